@@ -11,6 +11,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 wine=0
+work="" xvfb=""
+cleanup() {
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  if [ -n "$work" ]; then
+    /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
 if [ "${1:-}" = --wine ]; then wine=1; shift; fi
 program=${1:-QNDUpdaterP2}
 case "$program" in
@@ -34,10 +43,10 @@ if [ "$wine" -eq 0 ]; then
 else
   bash tools/install_dependencies.sh windows
   work=$(mktemp -d /tmp/qnd-sample-wine.XXXXXX)
-  trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true; rm -rf "$work"' EXIT
   # shellcheck source=tools/wine_programs.sh
   source tools/wine_programs.sh
   wine_setup "$work"
+  wine_build_programs
   echo "the $wine_preset build of the programs under Wine"
   sample=$root/build/sample-wine
   bash tools/make_sample_installation.sh --wine "$sample"
@@ -66,7 +75,6 @@ else
   display=:$((90 + RANDOM % 100))
   Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill $xvfb 2>/dev/null || true; /usr/lib/wine/wineserver64 -k 2>/dev/null || true; rm -rf "${work:-}"' EXIT
   sleep 1
   export DISPLAY=$display
   "${command[@]}" &

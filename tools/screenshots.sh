@@ -47,12 +47,12 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.2; do
 # which Wine draws the frames itself, since no window manager runs.
 # shellcheck source=tools/wine_programs.sh
 source tools/wine_programs.sh
+wine_setup "$work"
 if [ $# -ge 1 ]; then
-  wine_setup "$work"
   build=$(cd "$1" && pwd)
   cmake --build "$build" --target QNDUpdater QNDUpdaterP2
 else
-  wine_setup "$work"
+  wine_build_programs
   build=$wine_build
 fi
 wine64_loader reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
